@@ -70,12 +70,13 @@ TEST_F(Maildir_Command_Test, WhatCannotBeDoneIsSaid) {
   };
   const Case cases[] = {{"maildir:", {"folders"}, "names no directory"},
                         {"maildir:" + Path("none"), {"folders"}, "does not exist"},
-                        {"maildir:" + folder_.Path().string(), {"folders"}, "holds no mail"},
+                        {"maildir:" + Path("no mail"), {"folders"}, "holds no mail"},
                         {"imaps://host/", {"folders"}, "the user is missing"},
                         {"imaps://a:secret@host/", {"folders"}, "A password is asked for"},
                         {store_, {"compact"}, "goes with store files only"},
                         {store_, {"check"}, "goes with store files only"},
                         {store_, {"import", Path("Mail")}, "goes with store files only"}};
+  std::filesystem::create_directory(Path("no mail"));
   const auto before = Files();
   for (const Case& each : cases) {
     const Outcome outcome = Run(Words{"--store", each.store} + each.words);
